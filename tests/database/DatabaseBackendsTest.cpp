@@ -1,0 +1,195 @@
+#include "common/Exception.h"
+#include "database/Database.h"
+#include "database/PostgreSqlDatabase.h"
+#include "import/LoadWindow.h"
+#include "tests/support/TestDatabases.h"
+
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// Every record of a select: the time field and the numbers of other fields.
+struct TRecord {
+    TDateTime Time;
+    std::vector<double> Values;
+    bool operator==(const TRecord& other) const { return Time == other.Time && Values == other.Values; }
+};
+
+std::ostream& operator<<(std::ostream& out, const TRecord& record)
+{
+    out << "{" << record.Time;
+    for (double value : record.Values)
+        out << ", " << value;
+    return out << "}";
+}
+
+std::vector<TRecord> Select(TDatabase& database, const QString& table, const QString& timeField,
+                            const QStringList& fields, TDateTime time1, TDateTime time2)
+{
+    std::vector<TRecord> records;
+    const auto rows = database.Select(table, timeField, time1, time2);
+    const int time = rows->FieldIndex(timeField);
+    while (rows->Next()) {
+        TRecord record{rows->TimeValue(time), {}};
+        for (const QString& field : fields)
+            record.Values.push_back(rows->NumberValue(rows->FieldIndex(field)));
+        records.push_back(record);
+    }
+    return records;
+}
+
+QString ErrorOf(const std::function<void()>& act)
+{
+    try {
+        act();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return QString();
+}
+
+TDateTime Date(int y, int m, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
+{
+    return EncodeDate(QDate(y, m, d)) + EncodeTime(QTime(h, mi, s, ms));
+}
+
+QString AccessString(const QString& file)
+{
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + AccessFixture(file) + QLatin1Char(';');
+}
+
+} // namespace
+
+TEST(AccessDatabase, ReadsTablesColumnsAndTheRecordsInTheWindow)
+{
+    for (const char* file : {"jet4-types.mdb", "ace-types.accdb"}) {
+        SCOPED_TRACE(file);
+        const auto database = ConnectDatabase(AccessString(QString::fromLatin1(file)));
+        EXPECT_EQ(database->Tables(), QStringList({"Table1", "Table2", "Table3", "Table4"}));
+        EXPECT_EQ(database->Columns(QStringLiteral("Table1")),
+                  QStringList({"A", "B", "C", "D", "E", "F", "G", "H", "I"}));
+        const TDateTime day = Date(1974, 9, 21);
+        // Both ends count: the record at midnight, with a window ending there
+        // or starting there.
+        const std::vector<TRecord> expected{{day, {444.555, 3.5, day}}};
+        EXPECT_EQ(Select(*database, "Table1", "G", {"F", "H", "G"}, day, day + 1.0 / 24), expected);
+        EXPECT_EQ(Select(*database, "Table1", "G", {"F", "H", "G"}, day - 1, day), expected);
+        EXPECT_TRUE(Select(*database, "Table1", "G", {"F"}, day + 1e-3, day + 1).empty());
+        // A Yes/No field is no number; a number is no time.
+        EXPECT_TRUE(ErrorOf([&] { Select(*database, "Table1", "G", {"I"}, day, day); }).contains("Yes/No"));
+        EXPECT_FALSE(ErrorOf([&] { Select(*database, "Table1", "F", {"F"}, 0, 1e6); }).isEmpty());
+    }
+}
+
+TEST(AccessDatabase, AMissingOrForeignFileFailsToConnect)
+{
+    EXPECT_TRUE(ErrorOf([] { ConnectDatabase("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/no/such.mdb;"); })
+                    .contains("/no/such.mdb"));
+    EXPECT_FALSE(ErrorOf([] { ConnectDatabase("Provider=Microsoft.ACE.OLEDB.12.0;Data Source=" PLOTREEL_FIXTURES
+                                              "/access/README.md;"); })
+                     .isEmpty());
+}
+
+TEST(SqlServerDatabase, AClosedPortFailsWithinSecondsWithoutThePassword)
+{
+    // A port that is certainly closed: one just released.
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&address), size), 0);
+    ASSERT_EQ(::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    ::close(socket);
+    const quint16 port = ntohs(address.sin_port);
+    QElapsedTimer timer;
+    timer.start();
+    const QString error = ErrorOf([port] {
+        ConnectDatabase(QStringLiteral("Provider=SQLOLEDB;Server=127.0.0.1,%1;Initial Catalog=Sales;"
+                                       "User ID=sa;Password=Zebra-42;")
+                            .arg(port));
+    });
+    EXPECT_LT(timer.elapsed(), 10000);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(error.contains("Zebra-42")) << error.toStdString();
+}
+
+TEST(PostgreSqlDatabase, PasswordsStayOutOfErrors)
+{
+    const QString port = PostgresPort().isEmpty() ? QStringLiteral("1") : PostgresPort();
+    const QString strings[] = {
+        // libpq quotes a broken address back.
+        QStringLiteral("postgresql://postgres:Wal%zzrus@127.0.0.1:%1/nodb").arg(port),
+        QStringLiteral("postgresql://postgres:Walrus9@127.0.0.1:%1/no_such_db").arg(port),
+        QStringLiteral("Provider=PostgreSQL;Host=127.0.0.1;Port=%1;Database=no_such_db;User ID=Walrus9;"
+                       "Password=Walrus9;")
+            .arg(port),
+    };
+    for (const QString& text : strings) {
+        const QString error = ErrorOf([&] { ConnectDatabase(text); });
+        EXPECT_FALSE(error.isEmpty()) << text.toStdString();
+        EXPECT_FALSE(error.contains("Walrus9") || error.contains("Wal%zzrus")) << error.toStdString();
+    }
+}
+
+TEST(PostgreSqlTimeParameter, TakesTheFormOfTheParameterType)
+{
+    const TDateTime t = Date(1974, 9, 21, 7, 0, 1, 250);
+    EXPECT_EQ(PostgreSqlTimeParameter(1114, t, false), "1974-09-21 07:00:01.250000");
+    EXPECT_EQ(PostgreSqlTimeParameter(1184, t, true), "1974-09-21 07:00:01.250000");
+    EXPECT_EQ(PostgreSqlTimeParameter(1083, t - EncodeDate(QDate(1974, 9, 21)), false), "07:00:01.250000");
+    EXPECT_EQ(PostgreSqlTimeParameter(1083, t, true), "24:00:00");
+    EXPECT_EQ(PostgreSqlTimeParameter(1082, t, false), "1974-09-22");
+    EXPECT_EQ(PostgreSqlTimeParameter(1082, t, true), "1974-09-21");
+}
+
+TEST(PostgreSqlDatabase, ComparesAndReadsTimestampTimestamptzAndTime)
+{
+    SKIP_WITHOUT_POSTGRES();
+    const QString address = MakePostgresDatabase(
+        QStringLiteral("plotreel_types"),
+        {"create table readings (id int, ts timestamp, tz timestamptz, t time, v double precision, n numeric, "
+         "s text, b boolean)",
+         "insert into readings values "
+         "(1, '1974-09-21 06:59:59.999', '1974-09-21 06:59:59.999', '06:59:59.999', 1, 1.5, '1', true), "
+         "(2, '1974-09-21 07:00:00', '1974-09-21 07:00:00', '07:00:00', null, null, ' 2.25 ', false), "
+         "(3, '1974-09-21 07:00:30.5', '1974-09-21 07:00:30.5', '07:00:30.5', 3, 3, '-3e2', null), "
+         "(4, '1974-09-21 07:01:00', '1974-09-21 07:01:00', '07:01:00', 4, 4, null, null), "
+         "(5, '1974-09-21 07:01:00.001', '1974-09-21 07:01:00.001', '07:01:00.001', 5, 5, 'x', null)"});
+    const auto database = ConnectDatabase(address);
+    EXPECT_EQ(database->Tables(), QStringList({"readings"}));
+    EXPECT_EQ(database->Columns("readings"), QStringList({"id", "ts", "tz", "t", "v", "n", "s", "b"}));
+
+    const TDateTime day = Date(1974, 9, 21);
+    const TDateTime start = Date(1974, 9, 21, 7, 0, 0);
+    const TDateTime end = start + 60.0 / SecondsPerDay;
+    const std::vector<TRecord> expected{{start, {2, 0, 0}},
+                                        {day + EncodeTime(QTime(7, 0, 30, 500)), {3, 3, 3}},
+                                        {Date(1974, 9, 21, 7, 1, 0), {4, 4, 4}}};
+    // timestamptz values were written and read in the computer's zone.
+    for (const char* field : {"ts", "tz"}) {
+        SCOPED_TRACE(field);
+        EXPECT_EQ(Select(*database, "readings", field, {"id", "v", "n"}, start, end), expected);
+    }
+    std::vector<TRecord> timesOfDay = expected;
+    for (TRecord& record : timesOfDay)
+        record.Time = EncodeTime(TimeOfDay(record.Time));
+    const TLoadWindow dayZero = MakeLoadWindow(EncodeTime(QTime(7, 0)), 60);
+    EXPECT_EQ(Select(*database, "readings", "t", {"id", "v", "n"}, dayZero.Start, dayZero.End), timesOfDay);
+    // A time of day lies on day 0, outside a window with a date.
+    EXPECT_TRUE(Select(*database, "readings", "t", {"id"}, start, end).empty());
+
+    // Texts are parsed; a text or a boolean that is no number ends the read.
+    EXPECT_EQ(Select(*database, "readings", "ts", {"s"}, start, start + 40.0 / SecondsPerDay),
+              (std::vector<TRecord>{{start, {2.25}}, {day + EncodeTime(QTime(7, 0, 30, 500)), {-300}}}));
+    EXPECT_TRUE(ErrorOf([&] { Select(*database, "readings", "ts", {"s"}, 0, 1e6); }).contains("'x'"));
+    EXPECT_TRUE(ErrorOf([&] { Select(*database, "readings", "ts", {"b"}, 0, 1e6); }).contains("boolean"));
+}
