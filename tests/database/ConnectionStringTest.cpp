@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 
 namespace {
 
@@ -131,4 +132,32 @@ TEST(ConnectionSecrets, HidesEveryPasswordAsWrittenAndDecoded)
     const QStringList uri = ConnectionSecrets(QStringLiteral("postgresql://me:s%40cret@h/db?password=other"));
     EXPECT_EQ(HideSecrets(QStringLiteral("s%40cret s@cret other"), uri), "******** ******** ********");
     EXPECT_TRUE(ConnectionSecrets(QStringLiteral("postgresql://me@h/db")).isEmpty());
+}
+
+// An unencoded "@" or "/" in a password makes libpq cut the address
+// elsewhere than the user meant, so the password's pieces turn up as the
+// host, the port or the database name of its messages. None of them may
+// show.
+TEST(ConnectionSecrets, HidesEveryPieceOfAPasswordLibpqMisreads)
+{
+    for (const char* uri : {"postgresql://user:Xq7@Zr9@host/db", "postgresql://user:Xq7/Zr9@host/db",
+                            "postgres://user:Xq7@Zr9/Wv5@host:5432/db", "postgresql://user:Xq7%40Zr9@host/db",
+                            "postgresql://user:Xq7@host/db?password=Zr9"}) {
+        SCOPED_TRACE(uri);
+        const QStringList secrets = ConnectionSecrets(QString::fromUtf8(uri));
+        QStringList shown{QString::fromUtf8(uri)};
+        char* error = nullptr;
+        PQconninfoOption* options = PQconninfoParse(uri, &error);
+        ASSERT_NE(options, nullptr) << error;
+        for (const PQconninfoOption* option = options; option->keyword; ++option) {
+            if (option->val)
+                shown << QString::fromUtf8(option->val);
+        }
+        PQconninfoFree(options);
+        for (const QString& text : shown) {
+            const QString hidden = HideSecrets(text, secrets);
+            for (const char* piece : {"Xq7", "Zr9", "Wv5"})
+                EXPECT_FALSE(hidden.contains(QLatin1String(piece))) << hidden.toStdString();
+        }
+    }
 }
